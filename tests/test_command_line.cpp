@@ -55,6 +55,14 @@ private slots:
         QTest::newRow("an argument") << QStringList{"prices.db"} << "Unexpected argument";
         QTest::newRow("sample at no path")
             << QStringList{"--create-sample-pricelist", ""} << "needs a file name";
+        QTest::newRow("server with a password")
+            << QStringList{"--database", "postgresql://clerk:secret@office/locker"}
+            << "~/.pgpass";
+        QTest::newRow("server with no database")
+            << QStringList{"--database=postgresql://clerk@office"} << "names no database";
+        QTest::newRow("server and a file")
+            << QStringList{"--database", "postgresql://office/locker", "--pricelist", "x.db"}
+            << "goes with neither";
     }
     void wrongCommandLinesExitWithTwo()
     {
