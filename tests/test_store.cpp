@@ -1,0 +1,223 @@
+// The store layer against a real PostgreSQL server: addresses read as libpq
+// reads them, and every wait on the server bounded, its failure told by kind.
+
+#include "book/estimate_book.h"
+#include "pg_server.h"
+#include "pricelist/price_list.h"
+#include "store/database.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The longest a clerk's action may wait, with room for a loaded machine.
+constexpr qint64 BoundMs = 3500;
+
+// A connection of the test's own, as a second counter or the owner's session.
+class Session {
+public:
+    explicit Session(const QString& url)
+        : name_(Database::NextConnectionName("test"))
+    {
+        db_ = Database::AddServer(name_, *Database::ParseServerUrl(url, nullptr));
+        if (!db_.open())
+            qFatal("%s", qPrintable(db_.lastError().text()));
+    }
+    ~Session()
+    {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlError exec(const QString& statement)
+    {
+        QSqlQuery query(db_);
+        query.exec(statement);
+        return query.lastError();
+    }
+    QString value(const QString& statement)
+    {
+        QSqlQuery query(db_);
+        return query.exec(statement) && query.next() ? query.value(0).toString() : QString();
+    }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
+
+// A TCP port that takes connections and never says a word: a hung server, or
+// another service on the server's port.
+class SilentPort {
+public:
+    SilentPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            qFatal("no silent port");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+} // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+    PgTestServer server_;
+    QString url_;
+
+private slots:
+    void initTestCase()
+    {
+        QString problem;
+        QVERIFY2(server_.start(&problem), qPrintable(problem));
+    }
+
+    void init()
+    {
+        QString problem;
+        url_ = server_.createShopDatabase(&problem);
+        QVERIFY2(!url_.isEmpty(), qPrintable(problem));
+    }
+
+    void addressesAreReadAsLibpqReadsThem()
+    {
+        const QString database = url_.section(QLatin1Char('/'), -1);
+        // Values with blanks and equals signs reach the server as given.
+        Session named(url_ + QStringLiteral("?application_name=Front%20Counter&options=-c%20"
+                                            "statement_timeout%3D5000"));
+        QCOMPARE(named.value(QStringLiteral("Show application_name")),
+                 QStringLiteral("Front Counter"));
+        QCOMPARE(named.value(QStringLiteral("Show statement_timeout")), QStringLiteral("5s"));
+        // Without limits of its own, a session gets the program's.
+        Session plain(url_);
+        QCOMPARE(plain.value(QStringLiteral("Show statement_timeout")), QStringLiteral("2s"));
+        QCOMPARE(plain.value(QStringLiteral("Show lock_timeout")), QStringLiteral("1500ms"));
+        // The socket folder as the host, in the address or as ?host=.
+        const QString folder = QString::fromUtf8(QUrl::toPercentEncoding(server_.socketFolder()));
+        for (const QString& url : {QStringLiteral("postgresql://locker@") + folder +
+                                       QStringLiteral(":%1/%2").arg(server_.port()).arg(database),
+                                   QStringLiteral("postgresql://locker@/%1?host=%2&port=%3")
+                                       .arg(database, server_.socketFolder())
+                                       .arg(server_.port())}) {
+            const auto address = Database::ParseServerUrl(url, nullptr);
+            QVERIFY2(address, qPrintable(url));
+            QCOMPARE(address->host, server_.socketFolder());
+            Session socket(url);
+            QCOMPARE(socket.value(QStringLiteral("Select current_database()")), database);
+        }
+        // A password anywhere, or a port that is none, is refused; nothing
+        // secret is ever shown.
+        for (const QString& url :
+             {QStringLiteral("postgresql://clerk:secret@office/locker"),
+              QStringLiteral("postgresql://clerk@office/locker?password=secret"),
+              QStringLiteral("postgresql://clerk@office/locker?sslmode=disable%20password=secret"),
+              QStringLiteral("postgresql://clerk@office/locker?options=-c%20x%3D1%20PassWord%20=s"),
+              QStringLiteral("postgresql://clerk@office:0/locker"),
+              QStringLiteral("postgresql://clerk@office:65536/locker"),
+              QStringLiteral("postgresql://clerk@office/locker?port=0"),
+              QStringLiteral("postgresql://clerk@office/locker?no_such_setting=1")}) {
+            QString problem;
+            QVERIFY2(!Database::ParseServerUrl(url, &problem), qPrintable(url));
+            QVERIFY(!problem.contains(QLatin1String("secret")));
+        }
+        QCOMPARE(
+            Database::Described(QStringLiteral("postgresql://clerk@office/locker?sslmode=require")),
+            QStringLiteral("database locker on host office (user clerk)"));
+    }
+
+    void failuresComeWithTheirKind()
+    {
+        Session owner(url_);
+        Session counter(url_);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(Database::ServerErrorKind(counter.exec(QStringLiteral("Select pg_sleep(30)"))),
+                 StoreKind::TimedOut);
+        QVERIFY(clock.elapsed() < BoundMs);
+
+        QVERIFY(!owner.exec(QStringLiteral("Begin")).isValid());
+        QVERIFY(
+            !owner.exec(QStringLiteral("Lock Table Charges1 In Access Exclusive Mode")).isValid());
+        clock.restart();
+        QCOMPARE(Database::ServerErrorKind(counter.exec(QStringLiteral("Select * From Charges1"))),
+                 StoreKind::Locked);
+        QVERIFY(clock.elapsed() < BoundMs);
+        owner.exec(QStringLiteral("Rollback"));
+
+        owner.exec(QStringLiteral("Create Role clerk Login"));
+        Session clerk(url_.replace(QLatin1String("locker@"), QLatin1String("clerk@")));
+        QCOMPARE(Database::ServerErrorKind(clerk.exec(QStringLiteral("Select * From Charges1"))),
+                 StoreKind::PermissionDenied);
+        owner.exec(QStringLiteral("Drop Owned By clerk"));
+        owner.exec(QStringLiteral("Drop Role clerk"));
+    }
+
+    void noActionWaitsLongOnTheServer()
+    {
+        // A price change and a save while other sessions hold what they need.
+        Session owner(url_);
+        QVERIFY(!owner.exec(QStringLiteral("Begin")).isValid());
+        QVERIFY(
+            !owner.exec(QStringLiteral("Lock Table Charges1 In Access Exclusive Mode")).isValid());
+        QVERIFY(!owner.exec(QStringLiteral("Select pg_advisory_lock(7362201)")).isValid());
+        PriceList prices(url_);
+        QElapsedTimer clock;
+        clock.start();
+        prices.open();
+        const SaveResult added =
+            prices.addItem(QStringLiteral("Jerky"), 4, QStringLiteral("Sausage"));
+        QVERIFY(!added.saved);
+        QVERIFY(clock.elapsed() < 2 * BoundMs);
+        EstimateBook book(url_);
+        EstimateRecord record;
+        record.customer = QStringLiteral("Anna");
+        record.quoteState = QStringLiteral("x");
+        clock.restart();
+        QVERIFY(!book.save(record).done);
+        QVERIFY(clock.elapsed() < BoundMs);
+        QCOMPARE(record.number, 0);
+        owner.exec(QStringLiteral("Rollback"));
+        owner.exec(QStringLiteral("Select pg_advisory_unlock_all()"));
+        QVERIFY(book.save(record).done);
+
+        // A port that takes the connection and never answers.
+        SilentPort silent;
+        PriceList hung(
+            QStringLiteral("postgresql://locker@127.0.0.1:%1/locker").arg(silent.port()));
+        clock.restart();
+        QCOMPARE(hung.open(), PriceList::OpenResult::Unreachable);
+        QVERIFY2(clock.elapsed() < BoundMs, qPrintable(QString::number(clock.elapsed())));
+        // The next lookups do not try again at once: the pause after a failed
+        // attempt counts from its end.
+        clock.restart();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(hung.lookupCost(QStringLiteral("Kill Beef")).status,
+                     CostLookup::Status::Failed);
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
