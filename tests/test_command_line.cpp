@@ -56,8 +56,7 @@ private slots:
         QTest::newRow("sample at no path")
             << QStringList{"--create-sample-pricelist", ""} << "needs a file name";
         QTest::newRow("server with a password")
-            << QStringList{"--database", "postgresql://clerk:secret@office/locker"}
-            << "~/.pgpass";
+            << QStringList{"--database", "postgresql://clerk:secret@office/locker"} << "~/.pgpass";
         QTest::newRow("server with no database")
             << QStringList{"--database=postgresql://clerk@office"} << "names no database";
         QTest::newRow("server and a file")
@@ -80,6 +79,19 @@ private slots:
         Run r = run({QStringLiteral("--help")});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains(QLatin1String("--pricelist <path>")));
+        // --help-all is listed, so it answers too, and tells Qt's options.
+        r = run({QStringLiteral("--help-all")});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains(QLatin1String("--pricelist <path>")));
+        QVERIFY(r.out.contains(QLatin1String("-platform NAME")));
+        // Those are taken, not refused as unknown.
+        r = run({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                 QStringLiteral("-reverse"), QStringLiteral("--version")});
+        QVERIFY2(r.status == 0 && r.out.startsWith(QLatin1String("locker-estimate ")),
+                 qPrintable(r.err));
+        r = run({QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--bogus")});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QLatin1String("Unknown option 'bogus'")), qPrintable(r.err));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Lockers.db"));
         r = run({QStringLiteral("--create-sample-pricelist"), path});
